@@ -14,7 +14,8 @@
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) {
+// The written file, which this run opened moments ago: device and inode tell it.
+bool SameInode(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -25,7 +26,7 @@ bool Unlink(const char* path, const struct stat& written, nlink_t& links) {
   links = 0;
   if (char* target = realpath(path, nullptr)) {
     struct stat now;
-    if (lstat(target, &now) == 0 && S_ISREG(now.st_mode) && SameFile(now, written)) {
+    if (lstat(target, &now) == 0 && S_ISREG(now.st_mode) && SameInode(now, written)) {
       links = now.st_nlink;
       removed = unlink(target) == 0;
     }
@@ -61,7 +62,7 @@ const char* DiscardClosed(const char* path, const struct stat& written) {
   const int fd = open(path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd >= 0) {
     struct stat now;
-    if (fstat(fd, &now) == 0 && SameFile(now, written)) return Discard(fd, path, written);
+    if (fstat(fd, &now) == 0 && SameInode(now, written)) return Discard(fd, path, written);
     close(fd);
     return "";
   }
@@ -73,20 +74,18 @@ const char* DiscardClosed(const char* path, const struct stat& written) {
 
 bool WritePileup(Pileograph& pg, const char* path, const char* contigPath, int start, int end,
                  std::string& failure) {
-  bool regular = false;
-  Written opened;
-  FileId id;
-  const int fd = OpenOutputFile(path, pg.ReadFiles(), true, regular, opened, id);
+  const OutputOpen opened = OpenOutputFile(path, pg.ReadFiles(), true);
+  const int fd = opened.mFd;
   if (fd < 0) {
-    failure = std::strerror(errno != 0 ? errno : EIO);
-    if (opened == Written::kInUse) failure = "is in use, not written";
-    if (opened == Written::kIsInput) {
-      failure = std::string("is the ") + (*pg.ReadFiles().Find(id) == contigPath ? "contig" : "report") +
+    failure = std::strerror(opened.mError);
+    if (opened.mFailure == Written::kInUse) failure = "is in use, not written";
+    if (opened.mFailure == Written::kIsInput) {
+      failure = std::string("is the ") + (*pg.ReadFiles().Find(opened.mId) == contigPath ? "contig" : "report") +
                 " file, not overwritten";
     }
     return false;
   }
-  if (regular && ftruncate(fd, 0) != 0) {  // not cut: left as it was
+  if (opened.mRegular && ftruncate(fd, 0) != 0) {  // not cut: left as it was
     failure = std::strerror(errno);
     close(fd);
     return false;

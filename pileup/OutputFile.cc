@@ -73,15 +73,25 @@ int Retrying(Call call) {
   return rc;
 }
 
+enum class Lock { kLocked, kInUse, kFailed };
+
+// A kind of lock missing here (an old kernel, a file system): gone without.
+bool LockMissing(int error) {
+  return error == EINVAL || error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // One try at an flock and an OFD write lock over the whole file, which meets
-// POSIX and OFD locks alike; false when another holds a lock. A kind of lock
-// that the kernel or the file system lacks is gone without.
-bool TryLock(int fd) {
-  if (Retrying([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0 && errno == EWOULDBLOCK) return false;
+// POSIX and OFD locks alike. kFailed leaves errno set.
+Lock TryLock(int fd) {
+  if (Retrying([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0 && !LockMissing(errno)) {
+    return errno == EWOULDBLOCK ? Lock::kInUse : Lock::kFailed;
+  }
   struct flock whole = {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  return Retrying([&] { return fcntl(fd, F_OFD_SETLK, &whole); }) == 0 || (errno != EAGAIN && errno != EACCES);
+  whole.l_type = F_WRLCK;  // from SEEK_SET 0 to the end
+  if (Retrying([&] { return fcntl(fd, F_OFD_SETLK, &whole); }) != 0 && !LockMissing(errno)) {
+    return errno == EAGAIN || errno == EACCES ? Lock::kInUse : Lock::kFailed;
+  }
+  return Lock::kLocked;
 }
 
 bool Cut(int fd) {
@@ -158,9 +168,12 @@ bool SameFile(const FileId& a, const FileId& b) {
          (!a.mHasBirth || !b.mHasBirth || (a.mBirthSec == b.mBirthSec && a.mBirthNsec == b.mBirthNsec));
 }
 
-void InputFiles::Remember(const std::string& path) {
+void InputFiles::Remember(int fd, const std::string& path) {
   FileId id;
-  if (GetFileId(path, id) && !Holds(id)) mFiles.emplace_back(id, path);
+  mode_t mode;
+  if (fd >= 0 && Identify(fd, "", AT_EMPTY_PATH, id, mode) && S_ISREG(mode) && !Holds(id)) {
+    mFiles.emplace_back(id, path);
+  }
 }
 
 const std::string* InputFiles::Find(const FileId& id) const {
@@ -170,63 +183,57 @@ const std::string* InputFiles::Find(const FileId& id) const {
   return nullptr;
 }
 
-int OpenOutputFile(const std::string& path, const InputFiles& inputs, bool special, bool& regular,
-                   Written& failure, FileId& id) {
+OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, bool special) {
+  OutputOpen result;
+  auto fail = [&](Written why) {
+    result.mFailure = why;
+    result.mError = errno != 0 ? errno : EIO;
+    return result;
+  };
   mode_t mode;
-  failure = Written::kNotOpened;
-  if (Identify(AT_FDCWD, path.c_str(), 0, id, mode)) {
-    if (!special && !S_ISREG(mode)) return -1;
-    if (S_ISREG(mode) && inputs.Holds(id)) {
-      failure = Written::kIsInput;
-      return -1;
-    }
+  if (Identify(AT_FDCWD, path.c_str(), 0, result.mId, mode)) {
+    if (!special && !S_ISREG(mode)) return fail(Written::kNotOpened);
+    if (S_ISREG(mode) && inputs.Holds(result.mId)) return fail(Written::kIsInput);
   }
   // Not waiting: a lease makes the open fail at once.
   auto openAs = [&](int flags) { return Retrying([&] { return open(path.c_str(), flags, 0666); }); };
   const int flags = O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC;
   int fd = openAs(flags | O_NONBLOCK);
   if (fd < 0 && errno == ENXIO && special) fd = openAs(flags);  // a FIFO without a reader yet
-  if (fd < 0) {
-    if (errno == EWOULDBLOCK) failure = Written::kInUse;
-    return -1;
-  }
+  if (fd < 0) return fail(errno == EWOULDBLOCK ? Written::kInUse : Written::kNotOpened);
   Descriptor file(fd);
-  if (!Identify(fd, "", AT_EMPTY_PATH, id, mode) || (!special && !S_ISREG(mode))) return -1;
-  regular = S_ISREG(mode);
-  if (!regular) {
+  if (!Identify(fd, "", AT_EMPTY_PATH, result.mId, mode) || (!special && !S_ISREG(mode))) {
+    return fail(Written::kNotOpened);
+  }
+  result.mRegular = S_ISREG(mode);
+  if (!result.mRegular) {
     const int now = fcntl(fd, F_GETFL);
-    if (now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) return -1;  // a pipe's writes wait for room
-    return file.Release();
+    if (now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) return fail(Written::kNotOpened);
+  } else if (inputs.Holds(result.mId)) {
+    return fail(Written::kIsInput);
+  } else if (const Lock lock = TryLock(fd); lock != Lock::kLocked) {
+    return fail(lock == Lock::kInUse ? Written::kInUse : Written::kNotOpened);
   }
-  if (inputs.Holds(id)) {
-    failure = Written::kIsInput;
-    return -1;
-  }
-  if (!TryLock(fd)) {
-    failure = Written::kInUse;
-    return -1;
-  }
-  return file.Release();
+  result.mFd = file.Release();
+  return result;
 }
 
 Written WriteOutputFile(const std::string& path, const InputFiles& inputs, bool special,
                         const std::function<void(std::ostream&)>& write) {
-  Written failure;
-  bool regular = false;
-  FileId id;
-  const int fd = OpenOutputFile(path, inputs, special, regular, failure, id);
-  if (fd < 0) return failure;
+  const OutputOpen opened = OpenOutputFile(path, inputs, special);
+  const int fd = opened.mFd;
+  if (fd < 0) return opened.mFailure;
   Descriptor file(fd);
   FdBuffer buffer(fd);  // before the cut: memory that runs short leaves the file as it was
-  if (regular && !Cut(fd)) return Written::kNotWritten;
+  if (opened.mRegular && !Cut(fd)) return Written::kNotWritten;
   int error;
   try {
     error = Render(buffer, write);
   } catch (...) {
-    if (regular) Cut(fd);
+    if (opened.mRegular) Cut(fd);
     throw;
   }
-  if (error != 0 && regular) Cut(fd);  // no partial file that looks whole
+  if (error != 0 && opened.mRegular) Cut(fd);  // no partial file that looks whole
   return file.Close() && error == 0 ? Written::kWritten : Written::kNotWritten;
 }
 

@@ -64,7 +64,8 @@ bool SameFile(const FileId& a, const FileId& b);
 // they were read by: nothing is held open.
 class InputFiles {
  public:
-  void Remember(const std::string& path);
+  // The regular file open at `fd` (-1: none), read by `path`.
+  void Remember(int fd, const std::string& path);
   // The path the file `id` was read by; nullptr when it was not read.
   const std::string* Find(const FileId& id) const;
   bool Holds(const FileId& id) const { return Find(id) != nullptr; }
@@ -75,15 +76,23 @@ class InputFiles {
 
 enum class Written { kWritten, kIsInput, kInUse, kNotOpened, kNotWritten };
 
+// A file opened for writing: the descriptor, or -1 and why.
+struct OutputOpen {
+  int mFd = -1;
+  Written mFailure = Written::kNotOpened;
+  int mError = 0;         // errno of the call that failed (kNotOpened)
+  bool mRegular = false;  // a regular file (else a FIFO or a device)
+  FileId mId = {};        // the file found; for kIsInput, the input
+};
+
 // Opens `path` for writing as given (links followed by the kernel, with its
-// protections), created when missing, not cut: the descriptor, or -1 and
-// why in `failure` (errno for kNotOpened). A file in `inputs`, judged also
-// on the file opened, is kIsInput (the file in `id`); a lease or another's
-// lock of any kind, kInUse: neither is waited for. A regular file is locked
-// (flock and an OFD write lock) until closed, a kind of lock the system
-// lacks gone without. Only with `special`, a FIFO or a device is opened.
-int OpenOutputFile(const std::string& path, const InputFiles& inputs, bool special, bool& regular,
-                   Written& failure, FileId& id);
+// protections), created when missing, not cut. A file in `inputs`, judged
+// also on the file opened, is kIsInput; a lease or another's lock of any
+// kind, kInUse: neither is waited for. A regular file is locked (flock and
+// an OFD write lock) until closed; a kind of lock the system lacks is gone
+// without, and any other failed lock call is kNotOpened. Only with
+// `special`, a FIFO or a device is opened.
+OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, bool special);
 
 // Writes what `write` puts into a stream to the file OpenOutputFile opens.
 // A regular file is cut, written, and cut again after a failed write: it

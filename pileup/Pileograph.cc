@@ -180,8 +180,8 @@ void Pileograph::ReadSource(std::string path) {
 }
 
 InputRead Pileograph::ReadSource(const std::string& path, int& error) {
-  mInputFiles.Remember(path);
   LineReader lines(path);
+  mInputFiles.Remember(lines.Fd(), path);  // the file as opened, whatever the name leads to later
   const InputRead opened = OpenInput(lines, error);
   if (opened != InputRead::kRead) return opened;
   if (FASTAFile().Read(lines, mSource, error)) return InputRead::kRead;
@@ -196,8 +196,8 @@ void Pileograph::ReadCM(std::string path) {
 }
 
 InputRead Pileograph::ReadCM(const std::string& path, int& error) {
-  mInputFiles.Remember(path);
   LineReader lines(path);
+  mInputFiles.Remember(lines.Fd(), path);
   const InputRead opened = OpenInput(lines, error);
   if (opened != InputRead::kRead) return opened;
   const size_t first = mCM.mHits.size();

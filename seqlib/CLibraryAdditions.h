@@ -91,6 +91,8 @@ class LineReader {
   // As the stream's eof() || fail() after the same GetLine calls.
   bool Ended() const { return mAtEnd || mFailed; }
   bool Opened() const { return mFd >= 0 || mIn != nullptr; }
+  // The descriptor of the named file read; -1 for a stream or a failed open.
+  int Fd() const { return mFd; }
   // errno of the open or read that failed; 0 when none did.
   int Error() const { return mError; }
 

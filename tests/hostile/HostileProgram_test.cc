@@ -726,12 +726,13 @@ const std::string kFifo = "<fifo>", kAbsent = "<absent>", kBigPileup = "<big>", 
 
 // A run and how it ends; unless given: small files, no wrapping or fault, status 0, the whole
 // console. File(): bytes, kFifo, "->x" a symbolic link ("~>x" one of user 65534), "=>x" a hard link,
-// "z>x" the gzip of x, written first. Fail(): `calls` on `file` ("": any) fail with `error` from the
+// "z>x" the gzip of x, "r>b" bytes b that not even the owner may write, written first. Fail(): `calls` on `file` ("": any) fail with `error` from the
 // `when`-th on, `also` a 2nd fault.
 // ReadOnly(): the pileup in read-only ro/, run as nobody, as with Nobody(). In(): run in that folder;
 // Tmpfs(): a 64 KiB file system there. Bind(): file `from` mounted on `to`. Sticky(): the folder 1777.
 // Held(): `name` read-locked by another process through the run (F_SETLK: POSIX, F_OFD_SETLK: OFD, else
-// flock); Leased(): a read lease. Swap(): the pileup made a hard link of input `x` while its open waits.
+// flock); Leased(): a read lease. Swap(): the pileup made a hard link of input `x` while its open waits;
+// Replaced(): `x` first replaced by a copy while its own open waits.
 struct Row {
   Row(const char* id, const char* what) : mId(id), mWhat(what) {}
   Row& Big() { mBig = true; return *this; }
@@ -755,6 +756,7 @@ struct Row {
   Row& Sticky() { mSticky = true; return *this; }
   Row& Held(const std::string& name, int kind = 0) { mHeld = name; mLockKind = kind; return *this; }
   Row& Swap(const std::string& input) { mSwap = input; return *this; }
+  Row& Replaced() { mReplaced = true; return *this; }
   Row& Leased(const std::string& name) { mHeld = name; mLease = true; return *this; }
   Row& Status(int status) { mStatus = status; return *this; }
   Row& Stdout(const std::string& text) { mStdout = text; return *this; }
@@ -766,7 +768,8 @@ struct Row {
   std::vector<std::pair<std::string, std::string>> mFiles, mLeft;
   std::pair<std::string, std::string> mBind;
   Wrapping mWrap = kNone;
-  bool mBig = false, mReadOnly = false, mNobody = false, mTmpfs = false, mSticky = false, mLease = false;
+  bool mBig = false, mReadOnly = false, mNobody = false, mTmpfs = false, mSticky = false, mLease = false,
+       mReplaced = false;
   int mStatus = 0, mLockKind = 0;
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.mWhat; }
@@ -864,7 +867,7 @@ std::vector<Row> SurroundingRows() {
           .Status(1).Stdout("Read contig..done.\n").Stderr(gzipped("c.fa.gz")).Left("pileup.txt", kAbsent),
       Row("UsrctestFifo", "usrctest.fa a FIFO").File("usrctest.fa", kFifo).Stdout(console("open failed"))
           .Left("usrctest.fa", kFifo).Left("pileup.txt", basic),
-      Row("UsrctestReadOnly", "usrctest.fa that nobody may write").Nobody().File("usrctest.fa", "earlier\n")
+      Row("UsrctestReadOnly", "usrctest.fa that nobody may write").Nobody().File("usrctest.fa", "r>earlier\n")
           .Stdout(console("open failed")).Left("usrctest.fa", "earlier\n").Left("pileup.txt", basic),
       Row("UsrctestInReadOnlyFolder", "a writable usrctest.fa in a read-only folder").ReadOnly().In("ro")
           .Args({"../contig.fa", "../report.cm", "pileup.txt"}).File("ro/usrctest.fa", "earlier\n")
@@ -895,6 +898,16 @@ std::vector<Row> SurroundingRows() {
           .Status(1).Stderr(refused("pileup.txt", "contig")).Left("contig.fa", contig),
       Row("PileupSwappedToReport", "the pileup made a link of the report after the check").Swap("report.cm")
           .Status(1).Stderr(refused("pileup.txt", "report")).Left("report.cm", report),
+      Row("ContigReplacedBeforeOpen", "the contig replaced before its open, the pileup made a link of the new one")
+          .Swap("contig.fa").Replaced().Status(1).Stderr(refused("pileup.txt", "contig")).Left("contig.fa", contig),
+      Row("ReportReplacedBeforeOpen", "the report replaced before its open, the pileup made a link of the new one")
+          .Swap("report.cm").Replaced().Status(1).Stderr(refused("pileup.txt", "report")).Left("report.cm", report),
+      Row("UsrctestFlockFails", "flock of usrctest.fa fails with EIO under another's flock").Held("usrctest.fa")
+          .File("usrctest.fa", "earlier\n").Fail("usrctest.fa", "", "flock", "EIO", "1+")
+          .Stdout(console("open failed")).Left("usrctest.fa", "earlier\n"),
+      Row("PileupOfdLockFails", "the OFD lock of the pileup fails with EIO under a POSIX lock")
+          .Held("pileup.txt", F_SETLK).File("pileup.txt", "earlier\n").Fail("pileup.txt", "", "fcntl", "EIO", "1+")
+          .Status(1).Stderr("pileograph-txt: pileup.txt: Input/output error\n").Left("pileup.txt", "earlier\n"),
       Row("UsrctestLeased", "usrctest.fa leased by a reader").File("usrctest.fa", "earlier\n").Leased("usrctest.fa")
           .Stdout(console("is in use, not written")).Left("usrctest.fa", "earlier\n").Left("pileup.txt", basic),
       Row("PileupLeased", "the pileup leased by a reader").File("pileup.txt", "earlier\n").Leased("pileup.txt")
@@ -952,6 +965,7 @@ TEST_P(Surroundings, Runs) {
       std::ifstream rule("/proc/sys/fs/protected_symlinks");
       int on = 0;
       if (!(rule >> on) || on != 1) GTEST_SKIP() << "fs.protected_symlinks is not 1";
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
       if (lchown((dir / name).c_str(), 65534, 65534) != 0) GTEST_SKIP() << "cannot give a link to user 65534";
     } else if (bytes.rfind("->", 0) == 0) {
       std::filesystem::create_symlink(bytes.substr(2), dir / name);
@@ -960,6 +974,9 @@ TEST_P(Surroundings, Runs) {
     } else if (bytes.rfind("z>", 0) == 0) {
       const std::vector<std::string> gzip = {"/bin/sh", "-c", "gzip -n -c \"$0\" >\"$1\"", bytes.substr(2), name};
       if (hostile::RunChild(gzip, dir.Path(), 10).mStatus != 0) GTEST_SKIP() << "gzip cannot run";
+    } else if (bytes.rfind("r>", 0) == 0) {
+      hostile::WriteFile(dir / name, bytes.substr(2));
+      chmod((dir / name).c_str(), 0444);
     } else {
       hostile::WriteFile(dir / name, bytes);
     }
@@ -991,12 +1008,18 @@ TEST_P(Surroundings, Runs) {
     const std::string file = row.mFail.empty() ? "" : dir / row.mFail;
     args = hostile::FailingCalls(file, row.mFailCalls, row.mFailError, row.mFailWhen, args, row.mAlso);
   }
-  if (!row.mSwap.empty()) {  // the open waits 5 s; the swap comes once the merge is done
-    args.insert(args.begin(), {"/bin/sh", "-c", "\"$0\" \"$@\" >progress & until grep -qs MergePads...done progress || "
-                               "! kill -0 $! 2>/dev/null; do sleep 0.05; done; ln -f " + row.mSwap + " pileup.txt; "
-                               "wait $!; s=$?; cat progress; rm progress; exit $s", "/usr/bin/env",
-                               "ASAN_OPTIONS=detect_leaks=0", hostile::Strace(), "-o", "/dev/null", "-P", "pileup.txt",
-                               "-e", "inject=openat:delay_enter=5000000"});
+  if (!row.mSwap.empty()) {  // each open waits 5 s: the input replaced once read, the swap once the merge is done
+    auto once = [](const std::string& step) {
+      return "until grep -qs '" + step + "' progress || ! kill -0 $! 2>/dev/null; do sleep 0.05; done; ";
+    };
+    const std::string& in = row.mSwap;
+    const std::string replace = once(in == "contig.fa" ? "Read contig" : "Parse CM") + "mv new " + in + "; ";
+    args.insert(args.begin(), {"/bin/sh", "-c", (row.mReplaced ? "cp " + in + " new; " : "") + "\"$0\" \"$@\" >progress & " +
+                               (row.mReplaced ? replace : "") + once("MergePads...done") + "ln -f " + in +
+                               " pileup.txt; wait $!; s=$?; cat progress; rm progress; exit $s", "/usr/bin/env",
+                               "ASAN_OPTIONS=detect_leaks=0", hostile::Strace(), "--quiet=path-resolution", "-o", "/dev/null",
+                               "-P", "pileup.txt", "-P", row.mReplaced ? in : "pileup.txt", "-e",
+                               "inject=openat:delay_enter=5000000"});
   }
   if (row.mWrap == kHead) args.insert(args.begin(), {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | head -c 5"});
   if (row.mWrap == kNoMemory) args.insert(args.begin(), {"/bin/bash", "-c", "ulimit -v 150000 && exec \"$0\" \"$@\""});

@@ -86,6 +86,25 @@ struct ChildResult {
   std::string mStderr;
 };
 
+// An unnamed file in the temporary folder, for a child's output: the folder
+// it runs in may be one that the runner cannot write.
+inline int Capture() {
+  std::string name = (std::filesystem::temp_directory_path() / "pileograph-child-XXXXXX").string();
+  const int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+// All that was written to `fd`, from its start; closes it.
+inline std::string Captured(int fd) {
+  std::string text;
+  char block[65536];
+  ssize_t n;
+  while ((n = pread(fd, block, sizeof block, static_cast<off_t>(text.size()))) > 0) text.append(block, n);
+  close(fd);
+  return text;
+}
+
 // Runs `args` (args[0] the program) in `dir`, standard input from /dev/null,
 // standard output and error captured; kills it after `limitSeconds`. With
 // `stdoutFd` set, standard output goes there instead and nothing of it is
@@ -93,8 +112,8 @@ struct ChildResult {
 inline ChildResult RunChild(const std::vector<std::string>& args, const std::string& dir,
                             double limitSeconds, int stdoutFd = -1) {
   ChildResult result;
-  const std::string outPath = dir + "/.child-stdout";
-  const std::string errPath = dir + "/.child-stderr";
+  const int out = Capture();
+  const int err = Capture();
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -103,19 +122,21 @@ inline ChildResult RunChild(const std::vector<std::string>& args, const std::str
   // peak; give free heap back first so that only a few megabytes remain.
   malloc_trim(0);
   const auto begin = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
+  const pid_t pid = out < 0 || err < 0 ? -1 : fork();
   if (pid == 0) {
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (in < 0 || chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(stdoutFd >= 0 ? stdoutFd : out, 1);
     dup2(err, 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
-  if (pid < 0) return result;
+  if (pid < 0) {
+    if (out >= 0) close(out);
+    if (err >= 0) close(err);
+    return result;
+  }
 
   int status = 0;
   struct rusage usage {};
@@ -142,10 +163,8 @@ inline ChildResult RunChild(const std::vector<std::string>& args, const std::str
   } else if (WIFSIGNALED(status)) {
     result.mSignal = WTERMSIG(status);
   }
-  result.mStdout = ReadFile(outPath);
-  result.mStderr = ReadFile(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
+  result.mStdout = Captured(out);
+  result.mStderr = Captured(err);
   return result;
 }
 
