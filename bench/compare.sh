@@ -26,7 +26,7 @@ LENGTH=${LENGTH:-700}
 SEED=${SEED:-1}
 REPS=${REPS:-5}
 
-for tool in bench/gen_cm bench/linepass bench/layout_bench app/pileograph-txt; do
+for tool in bench/gen_cm bench/linepass bench/timechild bench/layout_bench app/pileograph-txt; do
   if [ ! -x "$build/$tool" ]; then
     echo "compare.sh: $build/$tool is missing; build with:" >&2
     echo "  cmake -S $repo -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build -j" >&2
@@ -52,27 +52,8 @@ measure() {
   shift
   local stats
   stats=$(mktemp)
-  if [ -x /usr/bin/time ]; then
-    local t0 t1
-    t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$stats" "$@" >"$out"
-    t1=$(date +%s%N)
-    secs=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-    rss_kb=$(tail -n 1 "$stats")
-  else
-    python3 - "$stats" "$out" "$@" <<'EOF'
-import resource, subprocess, sys, time
-stats, out, cmd = sys.argv[1], sys.argv[2], sys.argv[3:]
-t0 = time.monotonic()
-with open(out, 'w') as f:
-    rc = subprocess.call(cmd, stdout=f)
-t1 = time.monotonic()
-with open(stats, 'w') as f:
-    f.write('%.3f %d\n' % (t1 - t0, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))
-sys.exit(rc)
-EOF
-    read -r secs rss_kb <"$stats"
-  fi
+  "$build/bench/timechild" "$stats" "$@" >"$out"
+  read -r secs rss_kb <"$stats"
   rm -f "$stats"
 }
 
@@ -152,7 +133,11 @@ echo "data: $data"
 echo "report $(mb "$report_bytes") MB; contig $CONTIG bases; $READS reads of about $LENGTH"
 
 have_samtools=0
-if command -v samtools >/dev/null; then
+if ! command -v samtools >/dev/null; then
+  echo "samtools is not installed: the samtools route is skipped"
+elif ! command -v python3 >/dev/null; then
+  echo "python3 is not installed: the samtools route is skipped"
+else
   have_samtools=1
   if [ ! -s aln.sam ]; then
     echo "converting the report to SAM (not timed)..."
@@ -166,8 +151,6 @@ samtools index aln.sorted.bam
 samtools faidx contig.fa
 samtools tview -d T -p $contig_name:500001 aln.sorted.bam contig.fa
 EOF
-else
-  echo "samtools is not installed: the samtools route is skipped"
 fi
 
 cat report.cm >/dev/null  # page cache
