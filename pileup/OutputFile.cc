@@ -206,7 +206,7 @@ OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, boo
     return fail(Written::kNotOpened);
   }
   result.mRegular = S_ISREG(mode);
-  if (!result.mRegular) {
+  if (!result.mRegular) {  // a pipe's writes wait for room
     const int now = fcntl(fd, F_GETFL);
     if (now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) return fail(Written::kNotOpened);
   } else if (inputs.Holds(result.mId)) {
