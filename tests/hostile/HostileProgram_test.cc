@@ -726,8 +726,8 @@ const std::string kFifo = "<fifo>", kAbsent = "<absent>", kBigPileup = "<big>", 
 
 // A run and how it ends; unless given: small files, no wrapping or fault, status 0, the whole
 // console. File(): bytes, kFifo, "->x" a symbolic link ("~>x" one of user 65534), "=>x" a hard link,
-// "z>x" the gzip of x, "r>b" bytes b that not even the owner may write, written first. Fail(): `calls` on `file` ("": any) fail with `error` from the
-// `when`-th on, `also` a 2nd fault.
+// "z>x" the gzip of x, "r>b" bytes b that not even the owner may write, written first. Fail(): `calls`
+// on `file` ("": any) fail with `error` from the `when`-th on, `also` a 2nd fault.
 // ReadOnly(): the pileup in read-only ro/, run as nobody, as with Nobody(). In(): run in that folder;
 // Tmpfs(): a 64 KiB file system there. Bind(): file `from` mounted on `to`. Sticky(): the folder 1777.
 // Held(): `name` read-locked by another process through the run (F_SETLK: POSIX, F_OFD_SETLK: OFD, else
@@ -1014,12 +1014,12 @@ TEST_P(Surroundings, Runs) {
     };
     const std::string& in = row.mSwap;
     const std::string replace = once(in == "contig.fa" ? "Read contig" : "Parse CM") + "mv new " + in + "; ";
-    args.insert(args.begin(), {"/bin/sh", "-c", (row.mReplaced ? "cp " + in + " new; " : "") + "\"$0\" \"$@\" >progress & " +
-                               (row.mReplaced ? replace : "") + once("MergePads...done") + "ln -f " + in +
-                               " pileup.txt; wait $!; s=$?; cat progress; rm progress; exit $s", "/usr/bin/env",
-                               "ASAN_OPTIONS=detect_leaks=0", hostile::Strace(), "--quiet=path-resolution", "-o", "/dev/null",
-                               "-P", "pileup.txt", "-P", row.mReplaced ? in : "pileup.txt", "-e",
-                               "inject=openat:delay_enter=5000000"});
+    args.insert(args.begin(), {"/bin/sh", "-c", (row.mReplaced ? "cp " + in + " new; " : "") +
+                               "\"$0\" \"$@\" >progress & " + (row.mReplaced ? replace : "") +
+                               once("MergePads...done") + "ln -f " + in + " pileup.txt; wait $!; s=$?; cat progress; "
+                               "rm progress; exit $s", "/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", hostile::Strace(),
+                               "--quiet=path-resolution", "-o", "/dev/null", "-P", "pileup.txt", "-P",
+                               row.mReplaced ? in : "pileup.txt", "-e", "inject=openat:delay_enter=5000000"});
   }
   if (row.mWrap == kHead) args.insert(args.begin(), {"/bin/bash", "-c", "set -o pipefail; \"$0\" \"$@\" | head -c 5"});
   if (row.mWrap == kNoMemory) args.insert(args.begin(), {"/bin/bash", "-c", "ulimit -v 150000 && exec \"$0\" \"$@\""});

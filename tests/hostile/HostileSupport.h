@@ -133,8 +133,8 @@ inline ChildResult RunChild(const std::vector<std::string>& args, const std::str
     _exit(127);
   }
   if (pid < 0) {
-    if (out >= 0) close(out);
-    if (err >= 0) close(err);
+    close(out);  // -1 when it was not made: nothing to close
+    close(err);
     return result;
   }
 
