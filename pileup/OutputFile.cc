@@ -50,18 +50,27 @@ bool OnOverlay(int dirfd, const char* path) {
 // (an old kernel, a filter), no birth time.
 bool Identify(int dirfd, const char* path, int flags, FileId& id, mode_t& mode) {
   struct statx sx;
+  struct stat st;
+  dev_t names;
   if (statx(dirfd, path, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0) {
     const bool birth = (sx.stx_mask & STATX_BTIME) != 0 && !OnOverlay(dirfd, path);
     id = {makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino, birth, sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec};
     mode = sx.stx_mode;
-    return true;
+    names = makedev(sx.stx_rdev_major, sx.stx_rdev_minor);
+  } else if (fstatat(dirfd, path, &st, flags) == 0) {
+    id = {st.st_dev, st.st_ino, false, 0, 0};
+    mode = st.st_mode;
+    names = st.st_rdev;
+  } else {
+    return false;
   }
-  struct stat st;
-  if (fstatat(dirfd, path, &st, flags) != 0) return false;
-  id = {st.st_dev, st.st_ino, false, 0, 0};
-  mode = st.st_mode;
+  if (S_ISBLK(mode)) id = {names, 0, false, 0, 0};
   return true;
 }
+
+// The kinds of file an input is recognised as: a regular file, or a block
+// device, which another node or a link may name too.
+bool Guarded(mode_t mode) { return S_ISREG(mode) || S_ISBLK(mode); }
 
 // A system call, again while a signal interrupts it.
 template <typename Call>
@@ -160,7 +169,7 @@ int WriteThrough(int fd, const std::function<void(std::ostream&)>& write) {
 
 bool GetFileId(const std::string& path, FileId& id) {
   mode_t mode;
-  return Identify(AT_FDCWD, path.c_str(), 0, id, mode) && S_ISREG(mode);
+  return Identify(AT_FDCWD, path.c_str(), 0, id, mode) && Guarded(mode);
 }
 
 bool SameFile(const FileId& a, const FileId& b) {
@@ -168,12 +177,13 @@ bool SameFile(const FileId& a, const FileId& b) {
          (!a.mHasBirth || !b.mHasBirth || (a.mBirthSec == b.mBirthSec && a.mBirthNsec == b.mBirthNsec));
 }
 
-void InputFiles::Remember(int fd, const std::string& path) {
+bool InputFiles::Remember(int fd, const std::string& path) {
   FileId id;
   mode_t mode;
-  if (fd >= 0 && Identify(fd, "", AT_EMPTY_PATH, id, mode) && S_ISREG(mode) && !Holds(id)) {
-    mFiles.emplace_back(id, path);
-  }
+  if (fd < 0) return true;
+  if (!Identify(fd, "", AT_EMPTY_PATH, id, mode)) return false;
+  if (Guarded(mode) && !Holds(id)) mFiles.emplace_back(id, path);
+  return true;
 }
 
 const std::string* InputFiles::Find(const FileId& id) const {
@@ -192,8 +202,8 @@ OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, boo
   };
   mode_t mode;
   if (Identify(AT_FDCWD, path.c_str(), 0, result.mId, mode)) {
+    if (Guarded(mode) && inputs.Holds(result.mId)) return fail(Written::kIsInput);
     if (!special && !S_ISREG(mode)) return fail(Written::kNotOpened);
-    if (S_ISREG(mode) && inputs.Holds(result.mId)) return fail(Written::kIsInput);
   }
   // Not waiting: a lease makes the open fail at once.
   auto openAs = [&](int flags) { return Retrying([&] { return open(path.c_str(), flags, 0666); }); };
@@ -202,15 +212,13 @@ OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, boo
   if (fd < 0 && errno == ENXIO && special) fd = openAs(flags);  // a FIFO without a reader yet
   if (fd < 0) return fail(errno == EWOULDBLOCK ? Written::kInUse : Written::kNotOpened);
   Descriptor file(fd);
-  if (!Identify(fd, "", AT_EMPTY_PATH, result.mId, mode) || (!special && !S_ISREG(mode))) {
-    return fail(Written::kNotOpened);
-  }
+  if (!Identify(fd, "", AT_EMPTY_PATH, result.mId, mode)) return fail(Written::kNotOpened);
+  if (Guarded(mode) && inputs.Holds(result.mId)) return fail(Written::kIsInput);
+  if (!special && !S_ISREG(mode)) return fail(Written::kNotOpened);
   result.mRegular = S_ISREG(mode);
   if (!result.mRegular) {  // a pipe's writes wait for room
     const int now = fcntl(fd, F_GETFL);
     if (now == -1 || fcntl(fd, F_SETFL, now & ~O_NONBLOCK) == -1) return fail(Written::kNotOpened);
-  } else if (inputs.Holds(result.mId)) {
-    return fail(Written::kIsInput);
   } else if (const Lock lock = TryLock(fd); lock != Lock::kLocked) {
     return fail(lock == Lock::kInUse ? Written::kInUse : Written::kNotOpened);
   }

@@ -46,7 +46,8 @@ int WriteThrough(int fd, const std::function<void(std::ostream&)>& write);
 // A file: its device, inode and, where the file system keeps one that lasts,
 // its birth time, which tells a file apart from a later one given the same
 // inode. Overlayfs gives a file a new birth time when it copies it up, so
-// there none is kept.
+// there none is kept. A block device is the device it names: mDev that
+// device, mIno 0, which no file has, and no birth time.
 struct FileId {
   dev_t mDev;
   ino_t mIno;
@@ -55,17 +56,19 @@ struct FileId {
   unsigned mBirthNsec;
 };
 
-// The regular file that `path` leads to; false when it names none.
+// The regular file or block device that `path` leads to; false when it
+// names neither.
 bool GetFileId(const std::string& path, FileId& id);
 // Same device and inode, and the same birth time where both have one.
 bool SameFile(const FileId& a, const FileId& b);
 
-// The regular files an engine has read, remembered by identity and the path
-// they were read by: nothing is held open.
+// The regular files and block devices an engine has read, remembered by
+// identity and the path they were read by: nothing is held open.
 class InputFiles {
  public:
-  // The regular file open at `fd` (-1: none), read by `path`.
-  void Remember(int fd, const std::string& path);
+  // The file open at `fd` (-1: none), read by `path`. False, errno set, when
+  // it cannot be identified: it must not be read unguarded.
+  bool Remember(int fd, const std::string& path);
   // The path the file `id` was read by; nullptr when it was not read.
   const std::string* Find(const FileId& id) const;
   bool Holds(const FileId& id) const { return Find(id) != nullptr; }
@@ -87,7 +90,7 @@ struct OutputOpen {
 
 // Opens `path` for writing as given (links followed by the kernel, with its
 // protections), created when missing, not cut. A file in `inputs`, judged
-// also on the file opened, is kIsInput; a lease or another's lock of any
+// also on the file opened, is kIsInput, whether or not `special`; a lease or another's lock of any
 // kind, kInUse: neither is waited for. A regular file is locked (flock and
 // an OFD write lock) until closed; a kind of lock the system lacks is gone
 // without, and any other failed lock call is kNotOpened. Only with

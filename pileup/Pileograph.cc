@@ -163,6 +163,14 @@ InputRead OpenInput(LineReader& lines, int& error) {
   return InputRead::kRead;
 }
 
+// Notes the file as opened, whatever its name leads to later. False, with
+// the errno, when it cannot be identified: it is not read unguarded.
+bool Remember(InputFiles& inputs, const LineReader& lines, const std::string& path, int& error) {
+  if (inputs.Remember(lines.Fd(), path)) return true;
+  error = errno != 0 ? errno : EIO;
+  return false;
+}
+
 }  // namespace
 
 bool cmpByPadLoc(padInfo a, padInfo b) { return a.mPadLoc < b.mPadLoc; }
@@ -181,7 +189,7 @@ void Pileograph::ReadSource(std::string path) {
 
 InputRead Pileograph::ReadSource(const std::string& path, int& error) {
   LineReader lines(path);
-  mInputFiles.Remember(lines.Fd(), path);  // the file as opened, whatever the name leads to later
+  if (!Remember(mInputFiles, lines, path, error)) return InputRead::kReadFailed;
   const InputRead opened = OpenInput(lines, error);
   if (opened != InputRead::kRead) return opened;
   if (FASTAFile().Read(lines, mSource, error)) return InputRead::kRead;
@@ -197,7 +205,7 @@ void Pileograph::ReadCM(std::string path) {
 
 InputRead Pileograph::ReadCM(const std::string& path, int& error) {
   LineReader lines(path);
-  mInputFiles.Remember(lines.Fd(), path);
+  if (!Remember(mInputFiles, lines, path, error)) return InputRead::kReadFailed;
   const InputRead opened = OpenInput(lines, error);
   if (opened != InputRead::kRead) return opened;
   const size_t first = mCM.mHits.size();

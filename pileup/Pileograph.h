@@ -102,7 +102,7 @@ class Pileograph {
   // says why one was not.
   void WriteSideFile(const char* name, const std::function<void(std::ostream&)>& write);
 
-  InputFiles mInputFiles;  // regular files read by this object
+  InputFiles mInputFiles;  // regular files and block devices read by this object
 };
 
 #endif

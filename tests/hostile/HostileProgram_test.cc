@@ -3,8 +3,11 @@
 // small multiple of what it reads and writes, and the pileup has its layout.
 #include <gtest/gtest.h>
 
+#include <linux/loop.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -547,6 +550,34 @@ struct Mounts {
   ~Mounts() { for (auto p = mPaths.rbegin(); p != mPaths.rend(); ++p) umount2(p->c_str(), MNT_DETACH); }
 };
 
+// A loop device over a file, with a node of its own; detached when the test ends.
+struct Loop {
+  int mFd = -1;
+  dev_t mDev = 0;
+  ~Loop() {
+    if (mFd < 0) return;
+    ioctl(mFd, LOOP_CLR_FD);
+    close(mFd);
+  }
+  // Made over `image` at `node`; errno set when it cannot be.
+  bool Make(const std::string& image, const std::string& node) {
+    const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int n = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
+    if (control >= 0) close(control);
+    unsigned major = 0, minor = 0;
+    char colon;
+    std::ifstream numbers("/sys/block/loop" + std::to_string(n) + "/dev");
+    if (n < 0 || !(numbers >> major >> colon >> minor)) return false;
+    mDev = makedev(major, minor);
+    const int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
+    if (backing < 0 || mknod(node.c_str(), S_IFBLK | 0600, mDev) != 0) return false;
+    mFd = open(node.c_str(), O_RDWR | O_CLOEXEC);
+    const bool made = mFd >= 0 && ioctl(mFd, LOOP_SET_FD, backing) == 0;
+    close(backing);
+    return made;
+  }
+};
+
 // A full copy-on-write file system, and a subvolume all but at its quota:
 // the rewrite of usrctest.fa may fail midway. It is left as it was, empty,
 // whole or the start of the new file, never new followed by old; the console
@@ -732,7 +763,8 @@ const std::string kFifo = "<fifo>", kAbsent = "<absent>", kBigPileup = "<big>", 
 // Tmpfs(): a 64 KiB file system there. Bind(): file `from` mounted on `to`. Sticky(): the folder 1777.
 // Held(): `name` read-locked by another process through the run (F_SETLK: POSIX, F_OFD_SETLK: OFD, else
 // flock); Leased(): a read lease. Swap(): the pileup made a hard link of input `x` while its open waits;
-// Replaced(): `x` first replaced by a copy while its own open waits.
+// Replaced(): `x` first replaced by a copy while its own open waits. "b>b" a node of a loop device over
+// bytes b (root only; the device made at the first such file, later ones other nodes of it).
 struct Row {
   Row(const char* id, const char* what) : mId(id), mWhat(what) {}
   Row& Big() { mBig = true; return *this; }
@@ -788,6 +820,7 @@ std::vector<Row> SurroundingRows() {
   const std::string unionFa = ">UnionSource \nACG--TACGTA-CG\n";
   const std::string earlier(12 * 1024, 'e'), filler(44 * 1024, 'f');  // leave 8 KiB of 64
   const std::string longName = std::string(247, 'n') + ".fa";
+  auto sectors = [](std::string bytes) { return bytes.resize(4096, '\n'), bytes; };  // a loop device's content
   auto console = [](const std::string& usrctest) {
     return "Read contig..done.\nParse CM..done.\nMerging alignments...ConstructSource...usrctest.fa file " +
            usrctest + "\nInit With Queries ...MergePads...done.\n";
@@ -915,6 +948,24 @@ std::vector<Row> SurroundingRows() {
       Row("UsrctestContigNoStatx", "contig ./usrctest.fa, statx refused for every file").File("usrctest.fa", contig)
           .Args({"./usrctest.fa", "report.cm", "pileup.txt"}).Fail("", "", "statx", "EPERM", "1+").Stdout(mergeInput)
           .Left("usrctest.fa", contig).Left("pileup.txt", basic),
+      Row("ContigUnidentified", "the contig's identity unreadable, the pileup a hard link of it")
+          .File("pileup.txt", "=>contig.fa").Fail("contig.fa", "", "statx,newfstatat,fstat", "EIO", "1+").Status(1)
+          .Stdout("Read contig..done.\n").Stderr("pileograph-txt: contig.fa: Input/output error\n")
+          .Left("contig.fa", contig),
+      Row("PileupIsBlockContig", "a block device the contig and the pileup").File("blk", "b>" + sectors(contig))
+          .Args({"blk", "report.cm", "blk"}).Status(1).Stdout("").Stderr(refused("blk", "contig"))
+          .Left("blk", sectors(contig)),
+      Row("PileupOtherNodeOfBlockReport", "another node of the report's block device the pileup")
+          .File("blk", "b>" + sectors(report)).File("blk2", "b>").Args({"contig.fa", "blk", "blk2"}).Status(1)
+          .Stdout("").Stderr(refused("blk2", "report")).Left("blk", sectors(report)),
+      Row("PileupLinksToBlockContig", "the pileup a symbolic link to the contig's block device")
+          .File("blk", "b>" + sectors(contig)).File("out", "->blk").Args({"blk", "report.cm", "out"}).Status(1)
+          .Stdout("").Stderr(refused("out", "contig")).Left("blk", sectors(contig)),
+      Row("UsrctestLinksToBlockContig", "usrctest.fa a symbolic link to the contig's block device")
+          .File("blk", "b>" + sectors(contig)).File("usrctest.fa", "->blk").Args({"blk", "report.cm", "pileup.txt"})
+          .Stdout(mergeInput).Left("blk", sectors(contig)),
+      Row("PileupBlockNotRead", "the pileup a block device not read").File("blk", "b>" + sectors(""))
+          .Args({"contig.fa", "report.cm", "blk"}).Left("blk", sectors(basic)),
       Row("UsrctestLinkToLongName", "usrctest.fa a link to a name of 250 characters")
           .File("usrctest.fa", "->" + longName).Left(longName, unionFa),
       Row("CloseFailsOnReadOnlyPileup", "close fails, the pileup read-only").Nobody().Wrap(kReadOnlyFiles)
@@ -948,6 +999,7 @@ TEST_P(Surroundings, Runs) {
   if (row.mReadOnly) std::filesystem::create_directory(dir / "ro");
   if (!row.mIn.empty()) std::filesystem::create_directory(dir / row.mIn);
   Mounts mounts;
+  Loop loop;
   if (row.mTmpfs) {
     if (mount("tmpfs", (dir / row.mIn).c_str(), "tmpfs", 0, "size=64k") != 0) {
       GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
@@ -974,6 +1026,16 @@ TEST_P(Surroundings, Runs) {
     } else if (bytes.rfind("z>", 0) == 0) {
       const std::vector<std::string> gzip = {"/bin/sh", "-c", "gzip -n -c \"$0\" >\"$1\"", bytes.substr(2), name};
       if (hostile::RunChild(gzip, dir.Path(), 10).mStatus != 0) GTEST_SKIP() << "gzip cannot run";
+    } else if (bytes.rfind("b>", 0) == 0) {
+      if (geteuid() != 0) GTEST_SKIP() << "needs root to make a loop device";
+      if (loop.mFd >= 0) {
+        ASSERT_EQ(mknod((dir / name).c_str(), S_IFBLK | 0600, loop.mDev), 0) << std::strerror(errno);
+      } else {
+        hostile::WriteFile(dir / "loop.img", bytes.substr(2));
+        if (!loop.Make(dir / "loop.img", dir / name)) {
+          GTEST_SKIP() << "cannot make a loop device: " << std::strerror(errno);
+        }
+      }
     } else if (bytes.rfind("r>", 0) == 0) {
       hostile::WriteFile(dir / name, bytes.substr(2));
       chmod((dir / name).c_str(), 0444);
@@ -1007,6 +1069,8 @@ TEST_P(Surroundings, Runs) {
   if (!row.mFailCalls.empty()) {
     const std::string file = row.mFail.empty() ? "" : dir / row.mFail;
     args = hostile::FailingCalls(file, row.mFailCalls, row.mFailError, row.mFailWhen, args, row.mAlso);
+    // Also as the program names it: calls by a relative path match only that.
+    if (!file.empty()) args.insert(args.begin() + 3, {"--quiet=path-resolution", "-P", row.mFail});
   }
   if (!row.mSwap.empty()) {  // each open waits 5 s: the input replaced once read, the swap once the merge is done
     auto once = [](const std::string& step) {
