@@ -552,7 +552,7 @@ struct Mounts {
 
 // A loop device over a file, with a node of its own; detached when the test ends.
 struct Loop {
-  int mFd = -1;
+  int mFd = -1;  // open once the device is this test's
   dev_t mDev = 0;
   ~Loop() {
     if (mFd < 0) return;
@@ -562,19 +562,26 @@ struct Loop {
   // Made over `image` at `node`; errno set when it cannot be.
   bool Make(const std::string& image, const std::string& node) {
     const int control = open("/dev/loop-control", O_RDWR | O_CLOEXEC);
-    const int n = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
-    if (control >= 0) close(control);
-    unsigned major = 0, minor = 0;
-    char colon;
-    std::ifstream numbers("/sys/block/loop" + std::to_string(n) + "/dev");
-    if (n < 0 || !(numbers >> major >> colon >> minor)) return false;
-    mDev = makedev(major, minor);
     const int backing = open(image.c_str(), O_RDWR | O_CLOEXEC);
-    if (backing < 0 || mknod(node.c_str(), S_IFBLK | 0600, mDev) != 0) return false;
-    mFd = open(node.c_str(), O_RDWR | O_CLOEXEC);
-    const bool made = mFd >= 0 && ioctl(mFd, LOOP_SET_FD, backing) == 0;
-    close(backing);
-    return made;
+    for (int tries = 0; control >= 0 && backing >= 0 && tries < 20; ++tries) {
+      const int n = ioctl(control, LOOP_CTL_GET_FREE);
+      unsigned major = 0, minor = 0;
+      char colon;
+      std::ifstream numbers("/sys/block/loop" + std::to_string(n) + "/dev");
+      if (n < 0 || !(numbers >> major >> colon >> minor)) break;
+      mDev = makedev(major, minor);
+      unlink(node.c_str());
+      const int fd = mknod(node.c_str(), S_IFBLK | 0600, mDev) == 0 ? open(node.c_str(), O_RDWR | O_CLOEXEC) : -1;
+      if (fd >= 0 && ioctl(fd, LOOP_SET_FD, backing) == 0) mFd = fd;
+      const int error = errno;
+      if (fd >= 0 && mFd != fd) close(fd);
+      errno = error;
+      if (mFd >= 0 || fd < 0 || error != EBUSY) break;  // EBUSY: another took that device first
+    }
+    const int error = errno;
+    for (int fd : {control, backing}) if (fd >= 0) close(fd);
+    errno = error;
+    return mFd >= 0;
   }
 };
 
