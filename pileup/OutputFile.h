@@ -90,11 +90,11 @@ struct OutputOpen {
 
 // Opens `path` for writing as given (links followed by the kernel, with its
 // protections), created when missing, not cut. A file in `inputs`, judged
-// also on the file opened, is kIsInput, whether or not `special`; a lease or another's lock of any
-// kind, kInUse: neither is waited for. A regular file is locked (flock and
-// an OFD write lock) until closed; a kind of lock the system lacks is gone
-// without, and any other failed lock call is kNotOpened. Only with
-// `special`, a FIFO or a device is opened.
+// also on the file opened, is kIsInput, with `special` or without; a lease
+// or another's lock of any kind, kInUse: neither is waited for. A regular
+// file is locked (flock and an OFD write lock) until closed; a kind of lock
+// the system lacks is gone without, and any other failed lock call is
+// kNotOpened. Only with `special`, a FIFO or a device is opened.
 OutputOpen OpenOutputFile(const std::string& path, const InputFiles& inputs, bool special);
 
 // Writes what `write` puts into a stream to the file OpenOutputFile opens.

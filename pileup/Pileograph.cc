@@ -155,20 +155,18 @@ void WriteWindow(std::ostream& os, const std::vector<char>& seq, long long first
 
 const char kNotFound[] = "NOT FOUND";
 
-// Opened and not gzip-compressed: kRead.
-InputRead OpenInput(LineReader& lines, int& error) {
+// Opened, noted in `inputs` as the file opened (whatever its name leads to
+// later) and not gzip-compressed: kRead. A file that cannot be identified is
+// not read unguarded: kReadFailed.
+InputRead OpenInput(InputFiles& inputs, LineReader& lines, const std::string& path, int& error) {
   error = lines.Error();
   if (!lines.Opened()) return InputRead::kOpenFailed;
+  if (!inputs.Remember(lines.Fd(), path)) {
+    error = errno != 0 ? errno : EIO;
+    return InputRead::kReadFailed;
+  }
   if (lines.BeginsWith("\x1f\x8b", 2)) return InputRead::kCompressed;
   return InputRead::kRead;
-}
-
-// Notes the file as opened, whatever its name leads to later. False, with
-// the errno, when it cannot be identified: it is not read unguarded.
-bool Remember(InputFiles& inputs, const LineReader& lines, const std::string& path, int& error) {
-  if (inputs.Remember(lines.Fd(), path)) return true;
-  error = errno != 0 ? errno : EIO;
-  return false;
 }
 
 }  // namespace
@@ -189,8 +187,7 @@ void Pileograph::ReadSource(std::string path) {
 
 InputRead Pileograph::ReadSource(const std::string& path, int& error) {
   LineReader lines(path);
-  if (!Remember(mInputFiles, lines, path, error)) return InputRead::kReadFailed;
-  const InputRead opened = OpenInput(lines, error);
+  const InputRead opened = OpenInput(mInputFiles, lines, path, error);
   if (opened != InputRead::kRead) return opened;
   if (FASTAFile().Read(lines, mSource, error)) return InputRead::kRead;
   return error != 0 ? InputRead::kReadFailed : InputRead::kNothingFound;
@@ -205,8 +202,7 @@ void Pileograph::ReadCM(std::string path) {
 
 InputRead Pileograph::ReadCM(const std::string& path, int& error) {
   LineReader lines(path);
-  if (!Remember(mInputFiles, lines, path, error)) return InputRead::kReadFailed;
-  const InputRead opened = OpenInput(lines, error);
+  const InputRead opened = OpenInput(mInputFiles, lines, path, error);
   if (opened != InputRead::kRead) return opened;
   const size_t first = mCM.mHits.size();
   const bool ok = mCM.Parse(lines, error);
