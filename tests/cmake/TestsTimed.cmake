@@ -1,7 +1,12 @@
 # Fails when a test of the build in BUILD has no TIMEOUT, or one over LIMIT.
 #   -DCTEST= the ctest program  -DBUILD= the build folder  -DLIMIT= seconds
 cmake_minimum_required(VERSION 3.20)
-execute_process(COMMAND "${CTEST}" --test-dir "${BUILD}" --show-only=json-v1
+# Listed from a folder of its own: any ctest run writes Testing/Temporary/LastTest.log
+# afresh where it runs, and the build's log belongs to the run this test is part of.
+set(lister "${BUILD}/tests/tests_timed")
+file(MAKE_DIRECTORY "${lister}")
+file(WRITE "${lister}/CTestTestfile.cmake" "subdirs([==[${BUILD}]==])\n")
+execute_process(COMMAND "${CTEST}" --test-dir "${lister}" --show-only=json-v1
                 OUTPUT_VARIABLE json RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "ctest --show-only failed (${status})")
